@@ -1,0 +1,26 @@
+// Texts, characters, formatting and dates, the same in every dialect.
+var s, t, i, n, d, y, m, dd;
+s = "parish";
+s[1] = "P";
+ShowMessage(s + " " + s[2] + IntToStr(Length(s)));
+t = "";
+for (i = Length(s); i >= 1; i--) t = t + s[i];
+ShowMessage(t);
+n = 0;
+for (i = 1; i <= Length("ทะเบียนสมรส"); i++)
+  if (Copy("ทะเบียนสมรส", i, 1) == "ส") n++;
+ShowMessage("ส x " + IntToStr(n));
+t = "abcdef";
+DeleteStr(t, 2, 2);
+Insert("XY", t, 3);
+ShowMessage(t + " " + IntToStr(Pos("XY", t)));
+ShowMessage(Uppercase("Mixed") + Lowercase("Case") + " " + NameCase("wat PHRA kaew"));
+ShowMessage(Format("%s has %d members (%.1f%%)", ["วัด", 120, 12.5]));
+ShowMessage(FormatFloat("#,##0.00", 1234567.891));
+d = EncodeDate(2024, 2, 29);
+ShowMessage(FormatDateTime("d mmmm yyyy", d) + " " + IntToStr(DayOfWeek(d)));
+DecodeDate(d + 1, y, m, dd);
+ShowMessage(IntToStr(y) + "-" + IntToStr(m) + "-" + IntToStr(dd));
+ShowMessage(IntToStr(Ord("A")) + Chr(66) + IntToStr(Round(2.5)) + IntToStr(Trunc(-2.7)));
+ShowMessage(Trim("  x  ") + "|" + IntToStr(CompareText("abc", "ABC")));
+
