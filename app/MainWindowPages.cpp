@@ -1,5 +1,5 @@
 // The four record pages of the main window: each editor, its caption and the column it shows.
-#include "app/FieldLayout.h"
+#include "app/BoundLayout.h"
 #include "app/MainWindow.h"
 
 namespace orv {
@@ -8,44 +8,6 @@ namespace {
 
 constexpr std::initializer_list<const char*> kReligions = {"คาทอลิก", "คริสต์เตียน", "พุทธ",
                                                            "อิสลาม", "ซิกซ์"};
-// Room inside a page for its fields.
-constexpr int kPageInset = 10;
-
-// A field layout that also records which column each editor shows.
-class TBoundLayout : public TFieldLayout {
- public:
-  TBoundLayout(TComponent* owner, TWinControl* parent, std::vector<TFieldBinding>& fields,
-               int columnWidth, int left = kPageInset, int top = 4)
-      : TFieldLayout(owner, parent, left, top, columnWidth), fields_(fields) {}
-
-  void Text(TLabeledEdit*& edit, const char* column, const char* caption) {
-    Edit(edit, caption);
-    fields_.push_back({column, edit});
-  }
-  void DateWithPicker(TLabeledEdit*& text, TDateTimePicker*& picker, const char* column,
-                      const char* caption) {
-    Date(text, picker, caption);
-    fields_.push_back({column, text, true, picker});
-  }
-  // A date shown as text only; it is changed elsewhere.
-  void DateText(TLabeledEdit*& text, const char* column, const char* caption) {
-    Edit(text, caption);
-    ShowAsReadOnly(text);
-    fields_.push_back({column, text, true});
-  }
-  void Choice(TComboBox*& box, const char* column, const char* caption,
-              std::initializer_list<const char*> items) {
-    Combo(box, caption, items);
-    fields_.push_back({column, box});
-  }
-  void Notes(TMemo*& memo, const char* column, const char* caption, int rows) {
-    Memo(memo, caption, rows);
-    fields_.push_back({column, memo});
-  }
-
- private:
-  std::vector<TFieldBinding>& fields_;
-};
 
 TTabSheet* NewSheet(TComponent* owner, TPageControl* control, const String& caption) {
   auto* sheet = new TTabSheet(owner);
@@ -185,7 +147,7 @@ void TForm1::CreateSacramentPages() {
   GroupBox2 = new TGroupBox(this);
   GroupBox2->SetParent(TabSheet5);
   GroupBox2->SetCaption("บัญชีมรณะ");
-  GroupBox2->SetBounds(kPageInset - 4, anointing.Bottom() + 8, 2 * width + 30, 330);
+  GroupBox2->SetBounds(TBoundLayout::PageInset - 4, anointing.Bottom() + 8, 2 * width + 30, 330);
   // A labelled edit's caption stands a little above its row.
   TBoundLayout death(this, GroupBox2, memberFields_, width, 8, GroupBox2->CaptionRect().Bottom + 8);
   death.Text(LabeledEdit53, "dead_No", "เลขทะเบียนมรณะ");
@@ -227,7 +189,7 @@ void TForm1::CreateMovesPage() {
   AddColumn(DBGrid3, "DateOut", "วันย้ายออก", 80);
   AddColumn(DBGrid3, "ToChurch", "ย้ายไป", 120);
 
-  TBoundLayout move(this, LumSmoothTabPage4, moveFields_, 300, kPageInset, 266);
+  TBoundLayout move(this, LumSmoothTabPage4, moveFields_, 300, TBoundLayout::PageInset, 266);
   move.DateWithPicker(LabeledEdit59, DateTimePicker11, "DateIn", "วันย้ายเข้า");
   move.Text(LabeledEdit60, "MoveInBy", "ผู้รับย้ายเข้า");
   move.Text(LabeledEdit61, "FromChurch", "ย้ายมาจากวัด");
