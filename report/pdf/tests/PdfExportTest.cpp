@@ -240,6 +240,53 @@ TEST(PdfSamples, ExportedMemosGiveBackTheirThaiTextInTheirFonts) {
   EXPECT_FALSE(dark(250, 452, 252, 462));
 }
 
+// Blank-trimmed, non-empty lines of a text, "\f" and CR dropped.
+std::vector<std::string> TextLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    std::erase_if(line, [](char c) { return c == '\f' || c == '\r'; });
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    while (!line.empty() && line.front() == ' ') line.erase(0, 1);
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(PdfSamples, ExportedMemosBreakTheirLinesWhereTheScreenBreaksThem) {
+  // One Thai address in memos from far too narrow to wide enough, so that every memo near the
+  // width where the text starts to fit on one line is among them; then one that does not wrap,
+  // and one of several paragraphs with an empty one between.
+  auto report = NewReport(297, 10);
+  auto* band = Add<TkvxReportTitle>(FirstPage(*report), "Title", 0, 0, 700, 1000);
+  std::vector<TkvxMemoView*> memos;
+  auto memo = [&](Extended left, Extended top, Extended width, const char16_t* text) {
+    auto* m = Add<TkvxMemoView>(band, "M" + std::to_string(memos.size()), left, top, width, 70);
+    m->Font()->Assign(ReportFont("Tahoma", 12).get());
+    m->SetText(text);
+    memos.push_back(m);
+    return m;
+  };
+  const char16_t* address = u"บ้านเลขที่ ๑๒ หมู่ ๓ ตำบลบางรัก";
+  for (int i = 0; i < 22; ++i) memo(i < 11 ? 20 : 360, 20 + (i % 11) * 75, 90 + i * 10, address);
+  memo(20, 845, 60, u"ไม่ตัดบรรทัด เลย")->WordWrap = false;
+  memo(20, 920, 300, u"บรรทัดแรก\r\n\r\nบรรทัดที่สาม");
+  // What the screen's own layout makes of each memo, line by line; the run works on copies.
+  std::string wrapped;
+  for (TkvxMemoView* m : memos) wrapped += Narrow(m->WrapText(true)) + "\n";
+  const std::vector<std::string> expected = TextLines(wrapped);
+  ASSERT_GT(expected.size(), memos.size() + 4) << wrapped;
+  ASSERT_TRUE(report->PrepareReport()) << report->Errors->Text();
+
+  const std::string file = TempPath("wrap") + ".pdf";
+  TkvxPDFExport pdf(nullptr);
+  pdf.SetShowDialog(false);
+  pdf.SetFileName(file);
+  ASSERT_TRUE(report->PreviewPages->Export(&pdf));
+  CheckReadable(file);
+  EXPECT_EQ(TextLines(ExtractText(file)), expected);
+}
+
 // The pages of a qpdf JSON dump's outline items, counted from 1, in order.
 std::vector<int> OutlinePages(const std::string& file) {
   std::string json = Shell("qpdf --json=2 --json-key=outlines " + Quote(file));
