@@ -34,6 +34,15 @@ TEST(PrinterList, ServerQueuesWithTheDefault) {
   EXPECT_NE(std::find(list.Names.begin(), list.Names.end(), "PdfQ"), list.Names.end());
   EXPECT_NE(std::find(list.Names.begin(), list.Names.end(), "RawQ"), list.Names.end());
   EXPECT_EQ(list.Default, "PdfQ");
+  // Where each queue prints to: its device.
+  ASSERT_EQ(list.Locations.size(), list.Names.size());
+  for (size_t i = 0; i < list.Names.size(); ++i)
+    EXPECT_EQ(list.Locations[i], list.Names[i] == "PdfQ" ? "capture:/pdf" : "capture:/raw");
+  // A password in a device URI is not shown.
+  EXPECT_EQ(DeviceLocation("ipp://office:secret@192.168.1.20:631/ipp/print"), "ipp://192.168.1.20:631/ipp/print");
+  EXPECT_EQ(DeviceLocation("smb://WORKGROUP/parish:pw@server/laser"), "smb://server/laser");
+  EXPECT_EQ(DeviceLocation("usb://Brother/HL-L2350DW?serial=E78"), "usb://Brother/HL-L2350DW?serial=E78");
+  EXPECT_EQ(DeviceLocation("socket://10.0.0.5"), "socket://10.0.0.5");
 }
 
 TEST(PrinterList, PapersWithTheMarginsOfTheirImageableArea) {
